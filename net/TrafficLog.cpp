@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <ostream>
+#include <string_view>
 
 #include "net/TextScan.h"
 
@@ -23,11 +24,21 @@ LogTarget& Target() {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Query parameters that carry a password of the form login or of the
-// password change: their values are as secret as Basic credentials.
+// Every query parameter of a router command whose value is a secret. The log
+// writes "<redacted>" for its value wherever it appears.
+constexpr std::string_view kSecretParameters[] = {
+    "PS",                       // login word of the form login
+    "PA", "Pa", "P1",           // password change: current, new, new again
+    "IW0",                      // WAN password (PPPoE, PPTP, L2TP, BigPond, Telia)
+    "PK",                       // WPA pre-shared key
+    "ZO0", "ZO1", "ZO2", "ZO3", // WEP keys
+};
+
 bool IsSecretParameter(std::string_view name) {
-  return name == "PS" || name == "PA" || name == "Pa" || name == "P1" || ContainsNoCase(name, "pass") ||
-         ContainsNoCase(name, "pwd");
+  for (const std::string_view secret : kSecretParameters)
+    if (name == secret) return true;
+  // Parameters of other forms that name a password are treated alike.
+  return ContainsNoCase(name, "pass") || ContainsNoCase(name, "pwd");
 }
 
 void RedactAuthorization(std::string& text) {
@@ -43,6 +54,11 @@ void RedactAuthorization(std::string& text) {
   }
 }
 
+// "scheme://user:password@host": everything between "://" and the last "@"
+// of the host part is redacted. The search for the next URL goes on right
+// after the redacted part, so a second "://" inside the host part (or just
+// after it) is found too, and a redacted text stays as it is when redacted
+// again.
 void RedactUserInfo(std::string& text) {
   std::size_t from = 0;
   for (;;) {
@@ -51,12 +67,13 @@ void RedactUserInfo(std::string& text) {
     const std::size_t hostAt = scheme + 3;
     std::size_t end = hostAt;
     while (end < text.size() && text[end] != '/' && text[end] != ' ' && !IsLineEnd(text[end])) ++end;
-    const std::size_t atSign = text.rfind('@', end);
-    if (atSign != std::string::npos && atSign >= hostAt && atSign < end) {
+    const std::size_t atSign = end > hostAt ? text.rfind('@', end - 1) : std::string::npos;
+    if (atSign != std::string::npos && atSign >= hostAt) {
       text.replace(hostAt, atSign - hostAt, kRedacted);
-      end = hostAt + sizeof(kRedacted) - 1 + (end - atSign);
+      from = hostAt + sizeof(kRedacted) - 1;
+    } else {
+      from = hostAt;
     }
-    from = end;
   }
 }
 
@@ -118,10 +135,17 @@ bool TrafficLogEnabled() {
 }
 
 std::string RedactCredentials(std::string_view text) {
+  // One pass can open the way for another: a redacted query value may have
+  // held the "/" that ended a URL's host part. Passes repeat until nothing
+  // changes, so that redacting a redacted line leaves it as it is.
   std::string out(text);
-  RedactAuthorization(out);
-  RedactUserInfo(out);
-  RedactQuerySecrets(out);
+  for (int pass = 0; pass < 16; ++pass) {
+    std::string before = out;
+    RedactAuthorization(out);
+    RedactUserInfo(out);
+    RedactQuerySecrets(out);
+    if (out == before) break;
+  }
   return out;
 }
 
